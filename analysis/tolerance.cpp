@@ -12,6 +12,7 @@
 #include "engine/calc_form.h"
 #include "engine/calc_thread.h"
 #include "engine/driver_model.h"
+#include "engine/driver_placement.h"
 #include "engine/stages.h"
 #include "storage/latin1.h"
 #include "storage/numbers.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/baffle_ahead.h"
+#include "engine/driver_placement.h"
 #include "engine/stages.h"
 #include "engine/worker_pool.h"
 #include "model/frequency_grid.h"
@@ -90,18 +91,6 @@ int countPendingStages(const TCalcStruct& cs, int nAmps, int nChassis) {
         count += isPending(cs.bfgang_ch[i]) ? 1 : 0;
     }
     return count;
-}
-
-int ampOfChassis(const TProjekt& p, int chassis) {
-    for (int i = 0; i < p.nAmps && i < kMaxAmps; ++i) {
-        for (int slot = 0; slot < kUsedPartSlots; ++slot) {
-            const TPart& part = p.amp[i].weiche[slot];
-            if (part.typ == kPartDriver && part.chassisnr == chassis) {
-                return i;
-            }
-        }
-    }
-    return -1;
 }
 
 void markChangedStages(const TProjekt& neu, const TProjekt& akt, TCalcStruct& cs) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/calc_thread.h"
+#include "engine/driver_placement.h"
 #include "engine/stages.h"
 
 namespace sonora {
@@ -12,20 +13,14 @@ constexpr char kLineBreak[] = "\r\n";
 constexpr std::size_t kShortTextLimit = 10; // a text this short explains nothing
 } // namespace
 
-void CalcChassiskontrolle(TCalcThread& calc) {
-    const TProjekt& p = *calc.aktProjekt;
-    TResult& res = *calc.Res;
-    int first[kMaxChassis];
-    int second[kMaxChassis];
+DriverPlacement placeDrivers(const TProjekt& p) {
+    DriverPlacement out;
     for (int n = 0; n < kMaxChassis; ++n) {
-        first[n] = kNone;
-        second[n] = kNone;
-        res.chassisAmp[n] = kNone;
+        out.first[n] = kNone;
+        out.second[n] = kNone;
     }
-
-    bool failed = false;
-    bool scanEnded = false;
-    for (int i = 0; i < p.nAmps && i < kMaxAmps && !scanEnded; ++i) {
+    out.indexOutOfRange = false;
+    for (int i = 0; i < p.nAmps && i < kMaxAmps; ++i) {
         for (int slot = 0; slot < kUsedPartSlots; ++slot) {
             const TPart& part = p.amp[i].weiche[slot];
             if (part.typ != kPartDriver) {
@@ -33,21 +28,32 @@ void CalcChassiskontrolle(TCalcThread& calc) {
             }
             const int n = part.chassisnr;
             if (n < 0 || n >= kMaxChassis) {
-                failed = true; // an index outside the driver table ends the scan
-                scanEnded = true;
-                break;
+                out.indexOutOfRange = true;
+                return out;
             }
-            if (first[n] == kNone) {
-                first[n] = i;
-                res.chassisAmp[n] = i;
-            } else {
-                second[n] = i;
-                failed = true;
-            }
-            if (n >= p.nChassis) {
-                failed = true;
-            }
+            (out.first[n] == kNone ? out.first[n] : out.second[n]) = i;
         }
+    }
+    return out;
+}
+
+int ampOfChassis(const TProjekt& p, int chassis) {
+    if (chassis < 0 || chassis >= kMaxChassis) {
+        return kNone;
+    }
+    return placeDrivers(p).first[chassis];
+}
+
+void CalcChassiskontrolle(TCalcThread& calc) {
+    const TProjekt& p = *calc.aktProjekt;
+    TResult& res = *calc.Res;
+    const DriverPlacement placed = placeDrivers(p);
+    const int* first = placed.first;
+    const int* second = placed.second;
+    bool failed = placed.indexOutOfRange;
+    for (int n = 0; n < kMaxChassis; ++n) {
+        res.chassisAmp[n] = first[n];
+        failed = failed || second[n] != kNone || (n >= p.nChassis && first[n] != kNone);
     }
 
     if (!failed) {

@@ -10,6 +10,7 @@
 
 #include "engine/calc_form.h"
 #include "engine/calc_thread.h"
+#include "engine/driver_placement.h"
 #include "engine/stages.h"
 #include "model/record_defaults.h"
 #include "storage/latin1.h"
@@ -197,6 +198,47 @@ TEST_F(DriverCheckTest, IndexOutsideTheTableEndsTheScan) {
     placeDriver(p, 1, 1, 0); // after the bad index: not scanned
     EXPECT_EQ(check(), "Fehler in Chassiskontrolle");
     EXPECT_EQ(calc.Res->chassisAmp[0], -1);
+}
+
+// The change marking and the tolerance analysis ask ampOfChassis; the run reads chassisAmp. Both
+// must name the same amplifier for every driver, also where the check fails.
+TEST_F(DriverCheckTest, AmplifierLookupAgreesWithTheCheckOnEveryDriver) {
+    struct Placement {
+        int amp, slot, chassis;
+    };
+    const std::vector<std::vector<Placement>> layouts = {
+        {{0, 10, 0}, {1, 20, 2}, {2, 5, 1}},           // passes
+        {{0, 3, 1}, {2, 7, 1}, {1, 2, 0}},             // driver 2 twice
+        {{0, 9, 0}, {0, 4, 0}},                        // twice in one crossover
+        {{1, 1, 5}, {0, 2, 0}},                        // beyond the count
+        {{0, 1, 1}, {0, 2, 40}, {0, 3, 0}, {1, 1, 2}}, // the scan ends at slot 2
+        {{0, 1, -3}, {1, 1, 0}},                       // negative number first
+        {{0, 1, 0}, {5, 1, 1}},                        // amplifier beyond nAmps
+    };
+    for (std::size_t k = 0; k < layouts.size(); ++k) {
+        TProjekt& p = *calc.aktProjekt;
+        p = *makeProject(3, 3);
+        for (const Placement& at : layouts[k]) {
+            placeDriver(p, at.amp, at.slot, at.chassis);
+        }
+        check();
+        for (int n = -1; n <= kMaxChassis; ++n) {
+            const int expected = n >= 0 && n < kMaxChassis ? calc.Res->chassisAmp[n] : -1;
+            EXPECT_EQ(ampOfChassis(p, n), expected) << "layout " << k << ", driver " << n;
+        }
+    }
+    // The scan goes in slot order: the driver before the bad number is placed, those behind it
+    // are not, whatever amplifier holds them.
+    TProjekt& p = *calc.aktProjekt;
+    p = *makeProject(3, 3);
+    for (const Placement& at : layouts[4]) {
+        placeDriver(p, at.amp, at.slot, at.chassis);
+    }
+    const DriverPlacement placed = placeDrivers(p);
+    EXPECT_TRUE(placed.indexOutOfRange);
+    EXPECT_EQ(placed.first[1], 0);
+    EXPECT_EQ(placed.first[0], -1);
+    EXPECT_EQ(placed.first[2], -1);
 }
 
 TEST_F(DriverCheckTest, AmplifiersBeyondTheCountAreIgnored) {
