@@ -17,7 +17,7 @@ namespace {
 constexpr int kAxis = 180;
 constexpr int kBack = 360; // +180°; the same direction as index 0
 
-constexpr double kEnergyGuard = 1e-100; // (1e-50)², the guard of the charts' levels, squared
+constexpr double kEnergyGuard = kLevelGuard * kLevelGuard; // the charts' level guard, squared
 
 // In-room response: the shares of listening window, early reflections and sound power.
 constexpr double kInRoomLw = 0.12;

@@ -14,6 +14,7 @@
 #include "engine/driver_model.h"
 #include "engine/driver_placement.h"
 #include "engine/stages.h"
+#include "model/physics.h"
 #include "storage/latin1.h"
 #include "storage/numbers.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr double kMinFactor = 0.01; // a drawn value never falls below 1 % of its nominal value
 constexpr double kPercent = 100.0;
-constexpr double kReferenceLevel = 112.0; // dB of a pressure of magnitude 1
 constexpr double kTiny = 1e-30;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr std::chrono::seconds kCalcTimeout{600}; // a guard against a hang only
@@ -288,7 +288,7 @@ double energyOf(const Complex& z) {
 }
 
 double levelOf(double energy) {
-    return kReferenceLevel + 10.0 * std::log10(energy + kTiny);
+    return kLevelOfUnity + 10.0 * std::log10(energy + kTiny);
 }
 
 // The crossing of two drivers nearest `fNear` (any, when fNear is 0), or 0 when there is none.

@@ -10,13 +10,13 @@
 #include "engine/crossover_solver.h"
 #include "engine/stages.h"
 #include "model/frequency_grid.h"
+#include "model/physics.h"
 
 namespace {
 
 using namespace sonora;
 
 constexpr int kGridPoints = 250; // the "fein" grid
-constexpr double kTwoPi = 6.283185307179586477;
 
 // Terminal impedances of the three drivers as Re (Ohm) + jw*Le (H).
 constexpr double kDriverRe[3] = {5.8, 6.1, 4.2};

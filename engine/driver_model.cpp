@@ -35,8 +35,8 @@ constexpr double kReferenceLoad = 8.0; // Ohm: 2.83 V are 1 W into 8 Ohm
 // Excursion of a response of magnitude 1: X = kExcursionFactor / (Sd * omega²), m.
 constexpr double kExcursionFactor = 21.537;
 
-// Speed of sound, m/s; the air-load fallback frequency is numerically the same.
-constexpr double kDefaultFmb = 344.0;
+// The air-load fallback frequency in Hz is numerically the speed of sound in m/s.
+constexpr double kDefaultFmb = kSpeedOfSound;
 
 // A value the validation accepts: greater than 0 and finite (NaN and infinity count as missing).
 bool positive(double x) {

@@ -19,6 +19,7 @@
 #include "engine/stages.h"
 #include "model/crossover_grid.h"
 #include "model/frequency_grid.h"
+#include "model/physics.h"
 #include "storage/latin1.h"
 
 namespace sonora {
@@ -26,7 +27,6 @@ namespace {
 
 using Cx = std::complex<double>;
 
-constexpr double kTwoPi = 6.283185307179586477;
 constexpr double kRelTol = 1e-11;     // solutions against closed forms, relative
 constexpr int kGridPoints = 250;      // the "fein" grid
 constexpr short kNormal = -1;         // verpolt as the editor stores it without "Polung negativ"

@@ -11,6 +11,7 @@
 #include "engine/calc_thread.h"
 #include "engine/example_projects.h"
 #include "engine/stages.h"
+#include "model/physics.h"
 #include "tests/support/first_example_designs.h"
 
 namespace sonora {
@@ -158,7 +159,6 @@ TEST(EndToEnd, CrossoverOfTheTwoWaySplitsTheBand) {
     EXPECT_EQ(run.calc->CalcStruct.bfgang_weiche[0].str(), "OK");
     // Each branch on the grid is a series element into a shunt element parallel to the driver's
     // own impedance, fed by 1 V: the divider in closed form, the tweeter with reversed polarity.
-    constexpr double kTwoPi = 6.283185307179586477;
     for (int i = 0; i < pointsOf(*p); ++i) {
         const double w = kTwoPi * p->freq[i];
         const Cx j(0.0, 1.0);

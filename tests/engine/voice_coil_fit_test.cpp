@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/voice_coil_fit.h"
+#include "model/physics.h"
 #include "model/record_defaults.h"
 #include "model/user_prompt.h"
 #include "storage/latin1.h"
@@ -19,7 +20,6 @@ namespace sonora {
 namespace {
 
 using Cx = std::complex<double>;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // A driver with the motional values of the bare driver (fs 40 Hz, Qes 0.4, Qms 3.2, Rdc 6 Ohm).
 std::unique_ptr<TChassis> makeDriver() {
