@@ -47,11 +47,6 @@ bool parseDirectivityOptions(const Args& args, DirectivityOptions& o) {
     return !o.project.empty();
 }
 
-// Numbers as the program writes them into its files: at most 10 characters, decimal comma.
-std::string number(double v) {
-    return compactNumberText(kFileNumberWidth, v);
-}
-
 } // namespace
 
 int runDirectivity(const Args& args) {
@@ -77,13 +72,13 @@ int runDirectivity(const Args& args) {
         // The vertical directivity map relative to the per-frequency 0° reference.
         computeMapValues(*data, true, 0, kAxisAngleIndex);
     }
-    std::printf("Frequenz: %s Hz\n", number(data->x[j]).c_str());
+    std::printf("Frequenz: %s Hz\n", fileNumberText(data->x[j]).c_str());
     for (int a = 0; a < kPlaneAngles; ++a) {
         std::string line = std::to_string(a - kAxisAngleIndex) + "\t" +
-                           number(polarLevel(data->yh[j][a])) + "\t" +
-                           number(polarLevel(data->yv[j][a]));
+                           fileNumberText(polarLevel(data->yh[j][a])) + "\t" +
+                           fileNumberText(polarLevel(data->yv[j][a]));
         if (o.vertikal) {
-            line += "\t" + number(20 * std::log10(data->y[j][a] + kLevelGuard));
+            line += "\t" + fileNumberText(20 * std::log10(data->y[j][a] + kLevelGuard));
         }
         std::printf("%s\n", line.c_str());
     }

@@ -61,19 +61,15 @@ bool parseImpulseOptions(const Args& args, ImpulseOptions& o) {
     return !o.project.empty();
 }
 
-std::string number(double value) {
-    return compactNumberText(kFileNumberWidth, value);
-}
-
 // Time in ms, impulse and step per sample, ";" between the fields as the program's other tables.
 std::string csvText(const ImpulseResponse& r) {
     std::string text = "t [ms];Impulsantwort;Sprungantwort\r\n";
     for (int m = 0; m < r.length; ++m) {
-        text += number((m - r.zeroSample) * kMsPerSecond / r.sampleRate);
+        text += fileNumberText((m - r.zeroSample) * kMsPerSecond / r.sampleRate);
         text += ';';
-        text += number(r.impulse[static_cast<std::size_t>(m)]);
+        text += fileNumberText(r.impulse[static_cast<std::size_t>(m)]);
         text += ';';
-        text += number(r.step[static_cast<std::size_t>(m)]);
+        text += fileNumberText(r.step[static_cast<std::size_t>(m)]);
         text += "\r\n";
     }
     return text;
@@ -124,7 +120,7 @@ int runImpulse(const Args& args) {
             peak = m;
         }
     }
-    const auto text = [](double v) { return latin1ToUtf8(number(v)); };
+    const auto text = [](double v) { return latin1ToUtf8(fileNumberText(v)); };
     std::printf("Kurve: %s\n", curve.c_str());
     std::printf("Abtastrate: %s Hz\n", text(ir.sampleRate).c_str());
     std::printf("Länge: %d Samples (%s s), t = 0 bei Sample %d\n", ir.length,

@@ -48,10 +48,10 @@ std::string csvText(const Spinorama& s) {
     }
     text += "\r\n";
     for (int i = 0; i < s.nfreq; ++i) {
-        text += compactNumberText(kFileNumberWidth, s.freq[i]);
+        text += fileNumberText(s.freq[i]);
         for (int c = 0; c < kSpinCurves; ++c) {
             text += ';';
-            text += compactNumberText(kFileNumberWidth, s.curve[c][i]);
+            text += fileNumberText(s.curve[c][i]);
         }
         text += "\r\n";
     }

@@ -121,10 +121,6 @@ bool parseToleranceOptions(const Args& args, ToleranceOptions& o) {
     return !o.project.empty();
 }
 
-std::string number(double value) {
-    return compactNumberText(kFileNumberWidth, value);
-}
-
 // A Latin-1 line for the terminal.
 void printLine(const std::string& latin1) {
     std::printf("%s\n", terminalText(latin1).c_str());
@@ -202,10 +198,10 @@ std::string csvText(const ToleranceResult& r) {
     }
     text += "\r\n";
     for (std::size_t i = 0; i < r.freq.size(); ++i) {
-        text += number(r.freq[i]);
+        text += fileNumberText(r.freq[i]);
         for (const Column& c : columns) {
             text += ';';
-            text += number((*c.values)[i]);
+            text += fileNumberText((*c.values)[i]);
         }
         text += "\r\n";
     }

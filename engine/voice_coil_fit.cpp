@@ -218,13 +218,12 @@ bool FitVoiceCoil(TChassis& chassis) {
 }
 
 std::string voiceCoilResultText(const TChassis& fitted) {
-    auto number = [](double x) { return compactNumberText(kFileNumberWidth, x); };
     std::string text = "Es wurde errechnet:\r\n";
-    text += "Le  = " + number(fitted.Le * kMilli) + " mH\r\n";
-    text += "Re2 = " + number(fitted.Re2) + " Ohm\r\n";
-    text += "Le2 = " + number(fitted.Le2 * kMilli) + " mH\r\n";
-    text += "Re3 = " + number(fitted.Re3) + " Ohm\r\n";
-    text += "Le3 = " + number(fitted.Le3 * kMilli) + " mH\r\n";
+    text += "Le  = " + fileNumberText(fitted.Le * kMilli) + " mH\r\n";
+    text += "Re2 = " + fileNumberText(fitted.Re2) + " Ohm\r\n";
+    text += "Le2 = " + fileNumberText(fitted.Le2 * kMilli) + " mH\r\n";
+    text += "Re3 = " + fileNumberText(fitted.Re3) + " Ohm\r\n";
+    text += "Le3 = " + fileNumberText(fitted.Le3 * kMilli) + " mH\r\n";
     text += utf8ToLatin1("Sollen die Werte übernommen werden?");
     return text;
 }

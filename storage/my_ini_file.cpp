@@ -529,7 +529,7 @@ void TMyIniFile::WriteBool(const std::string& section, const std::string& name, 
 }
 
 void TMyIniFile::WriteFloat(const std::string& section, const std::string& name, double value) {
-    putValue(section, name, compactNumberText(kFileNumberWidth, value));
+    putValue(section, name, fileNumberText(value));
 }
 
 void TMyIniFile::WriteString(const std::string& section, const std::string& name,
@@ -550,9 +550,7 @@ void TMyIniFile::WriteIntArray(const std::string& section, const std::string& na
 
 void TMyIniFile::WriteFloatArray(const std::string& section, const std::string& name,
                                  const double* a, int vonindex, int anzahl) {
-    putValue(section, name, joinElements(a, vonindex, anzahl, [](double v) {
-                 return compactNumberText(kFileNumberWidth, v);
-             }));
+    putValue(section, name, joinElements(a, vonindex, anzahl, fileNumberText));
 }
 
 bool TMyIniFile::DeleteEntry(const std::string& section, const std::string& name) {

@@ -45,6 +45,12 @@ struct IntParseResult {
 // -> "+inf"/"-inf"; NaN -> "NaN". A width below 1 fits no number except 0.
 std::string compactNumberText(int width, double value);
 
+// A number as the program writes it into its files and tables: compactNumberText at
+// kFileNumberWidth.
+inline std::string fileNumberText(double value) {
+    return compactNumberText(kFileNumberWidth, value);
+}
+
 // Like compactNumberText, but filled to `width` characters: zeros after the digits (with a ","
 // after the integer digits when there is room), "+0,0"/"-0,0" filled with "0", "+inf"/"-inf" and
 // "NaN" filled with blanks, and any other result shorter than `width` followed by one blank

@@ -24,10 +24,6 @@ constexpr double kLighterShare = 0.55; // of the way to white: the min/max lines
 constexpr int kNominalWidthFactor = 2; // the nominal curve is what the band is about
 constexpr int kSensitivityDecimals = 1000;
 
-std::string numberText(double value) {
-    return compactNumberText(kFileNumberWidth, value);
-}
-
 TColor lighter(TColor c) {
     TColor out = 0;
     for (int shift = 0; shift <= 16; shift += 8) { // red, green, blue bytes of 0x00BBGGRR
@@ -52,16 +48,16 @@ const char* toleranceEntryCaption(ToleranceEntry e) {
 
 ToleranceEntries toleranceEntriesOf(const ToleranceSettings& s) {
     ToleranceEntries e;
-    e[ToleranceEntry::Resistors] = numberText(s.resistors);
-    e[ToleranceEntry::Capacitors] = numberText(s.capacitors);
-    e[ToleranceEntry::Coils] = numberText(s.coils);
-    e[ToleranceEntry::CoilResistance] = numberText(s.coilResistance);
-    e[ToleranceEntry::Fs] = numberText(s.fs);
-    e[ToleranceEntry::Qts] = numberText(s.qes);
-    e[ToleranceEntry::Vas] = numberText(s.vas);
-    e[ToleranceEntry::Re] = numberText(s.re);
-    e[ToleranceEntry::Le] = numberText(s.le);
-    e[ToleranceEntry::Level] = numberText(s.levelDb);
+    e[ToleranceEntry::Resistors] = fileNumberText(s.resistors);
+    e[ToleranceEntry::Capacitors] = fileNumberText(s.capacitors);
+    e[ToleranceEntry::Coils] = fileNumberText(s.coils);
+    e[ToleranceEntry::CoilResistance] = fileNumberText(s.coilResistance);
+    e[ToleranceEntry::Fs] = fileNumberText(s.fs);
+    e[ToleranceEntry::Qts] = fileNumberText(s.qes);
+    e[ToleranceEntry::Vas] = fileNumberText(s.vas);
+    e[ToleranceEntry::Re] = fileNumberText(s.re);
+    e[ToleranceEntry::Le] = fileNumberText(s.le);
+    e[ToleranceEntry::Level] = fileNumberText(s.levelDb);
     e[ToleranceEntry::Trials] = std::to_string(s.trials);
     e[ToleranceEntry::Seed] = std::to_string(s.seed);
     e.distribution = s.distribution;
@@ -74,7 +70,7 @@ bool readToleranceEntries(const ToleranceEntries& e, ToleranceSettings& s, std::
     const auto number = [&](ToleranceEntry which, double highest, double& value) {
         const std::optional<double> v = parseWholeNumber(e[which]);
         if (!v || *v < 0 || *v > highest) {
-            error = rangeError(which, ("eine Zahl von 0 bis " + numberText(highest)));
+            error = rangeError(which, ("eine Zahl von 0 bis " + fileNumberText(highest)));
             return false;
         }
         value = *v;
@@ -204,7 +200,7 @@ std::vector<ToleranceSensitivityRow> toleranceSensitivityRows(const ToleranceRes
     std::vector<ToleranceSensitivityRow> rows;
     for (const ToleranceSensitivity& e : r.sensitivities) {
         const double rounded = std::round(e.largest * kSensitivityDecimals) / kSensitivityDecimals;
-        rows.push_back({e.name, numberText(rounded), toleranceFrequencyText(e.fLargest)});
+        rows.push_back({e.name, fileNumberText(rounded), toleranceFrequencyText(e.fLargest)});
     }
     return rows;
 }

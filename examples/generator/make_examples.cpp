@@ -79,9 +79,9 @@ std::string partLibrary() {
                           double resistance = -1) {
         // Appended piece by piece: GCC 12 warns wrongly about "\t" + a temporary string.
         s.append(kind).append("\t").append(label).append("\t");
-        s.append(compactNumberText(kFileNumberWidth, value));
+        s.append(fileNumberText(value));
         if (resistance >= 0) {
-            s.append("\t").append(compactNumberText(kFileNumberWidth, resistance));
+            s.append("\t").append(fileNumberText(resistance));
         }
         s += "\r\n";
     };

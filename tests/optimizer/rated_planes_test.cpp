@@ -219,6 +219,31 @@ private:
     TBewertungsparameter start_, later_;
 };
 
+// Runs the optimizer on `p` to its end with the checking host; the weights switch after the
+// first grade display. Returns the host with its counts and the run's progress text.
+struct CheckedRun {
+    std::unique_ptr<CheckingHost> host;
+    std::string progress;
+    bool ended;
+};
+
+CheckedRun runChecked(const TProjekt& p) {
+    const std::vector<ParameterSet> sets = parameterSets(p);
+    CheckedRun run{std::make_unique<CheckingHost>(sets[0].para, sets[1].para), {}, false};
+    TOptiThread::Options o;
+    o.host = run.host.get();
+    o.lowerPriority = false;
+    TOptiThread thread(o);
+    run.host->thread = &thread;
+    auto seed = std::make_unique<TResult>();
+    auto seedStages = std::make_unique<TCalcStruct>();
+    thread.start(p, *seed, *seedStages, sets[0].para);
+    run.ended = thread.waitUntilIdle(300s);
+    run.progress = thread.fortschritt();
+    run.host->thread = nullptr;
+    return run;
+}
+
 TEST(RatedPlanes, TheWindowIsShownEveryAngleAndGradesThatHoldForIt) {
     auto p = std::make_unique<TProjekt>();
     buildTwoWayExample(*p, kRunPoints);
@@ -226,17 +251,9 @@ TEST(RatedPlanes, TheWindowIsShownEveryAngleAndGradesThatHoldForIt) {
         p->amp[0].weiche[slot].value *= 2;
         p->amp[0].weiche[slot].bOptimize = true;
     }
-    const std::vector<ParameterSet> sets = parameterSets(*p);
-    CheckingHost host(sets[0].para, sets[1].para);
-    TOptiThread::Options o;
-    o.host = &host;
-    o.lowerPriority = false;
-    TOptiThread thread(o);
-    host.thread = &thread;
-    auto seed = std::make_unique<TResult>();
-    auto seedStages = std::make_unique<TCalcStruct>();
-    thread.start(*p, *seed, *seedStages, sets[0].para);
-    ASSERT_TRUE(thread.waitUntilIdle(300s));
+    const CheckedRun run = runChecked(*p);
+    ASSERT_TRUE(run.ended);
+    const CheckingHost& host = *run.host;
     EXPECT_EQ(host.shown, kShownResults);
     EXPECT_EQ(host.zeros, 0);
     EXPECT_EQ(host.differences, 0);
@@ -252,19 +269,11 @@ TEST(RatedPlanes, ChangedWeightsRepeatTheBoxStageOfEveryObject) {
     buildTwoWayExample(*p, kRunPoints);
     ASSERT_EQ(p->nAmps, 1);
     p->amp[0].aktfilter.bOptiPeg = true;
-    const std::vector<ParameterSet> sets = parameterSets(*p);
-    CheckingHost host(sets[0].para, sets[1].para);
-    TOptiThread::Options o;
-    o.host = &host;
-    o.lowerPriority = false;
-    TOptiThread thread(o);
-    host.thread = &thread;
-    auto seed = std::make_unique<TResult>();
-    auto seedStages = std::make_unique<TCalcStruct>();
-    thread.start(*p, *seed, *seedStages, sets[0].para);
-    ASSERT_TRUE(thread.waitUntilIdle(300s));
+    const CheckedRun run = runChecked(*p);
+    ASSERT_TRUE(run.ended);
+    const CheckingHost& host = *run.host;
     ASSERT_GE(host.shown, 2);
-    EXPECT_EQ(thread.fortschritt().find_first_of("SV"), std::string::npos) << thread.fortschritt();
+    EXPECT_EQ(run.progress.find_first_of("SV"), std::string::npos) << run.progress;
     EXPECT_EQ(host.zeros, 0);
     EXPECT_EQ(host.differences, 0);
     EXPECT_EQ(host.gradeMismatches, 0);
