@@ -60,33 +60,46 @@ TChassis tweeter() {
 double pistonLimit(const TChassis& c) {
     return kSpeedOfSound / (2.0 * std::numbers::pi * std::sqrt(c.Sd / std::numbers::pi));
 }
-constexpr double kConeBreakup = 5.0; // break-up of a cone, multiples of pistonLimit
-constexpr double kDomeBreakup = 7.0; // of a dome
-constexpr double kBreakupQ = 2.0;    // quality of the break-up peak
+constexpr double kConeBreakup = 5.0;  // break-up of a cone, multiples of pistonLimit
+constexpr double kDomeBreakup = 10.0; // of a dome: above 30 kHz, lifts 15 kHz by 1.6 dB
+constexpr double kBreakupQ = 2.0;     // quality of the break-up peak
 
-// ---- Part values of the designs, found by simulating them and checked by the example tests ----
+// ---- Part values of the designs: where the optimizer stops (bench/optimizer_repair_bench.cpp),
+// in parts a builder can buy; checked by the example tests ----
 
 // Horizontal positions of the two-way drivers from the left edge, m.
 constexpr double kTwoWayWooferX = 0.11, kTwoWayTweeterX = 0.11;
 
 // Part values of a passive two-way network (SI units).
 struct TwoWayParts {
-    double wooferCoil, wooferCap, zobelR, zobelC;  // woofer low-pass and Zobel
-    double domeCap, domeCoil, padSeries, padShunt; // tweeter high-pass and L-pad
+    double wooferCoil, wooferCap, zobelR, zobelC; // woofer low-pass and its RC shunt
+    double domeCap, padSeries, padShunt;          // tweeter high-pass and L-pad
 };
-constexpr TwoWayParts kTwoWayParts{1.0e-3, 5.6e-6, 6.8, 5.6e-6, 6.8e-6, 0.47e-3, 3.9, 1.8};
-// The measured curves differ a little from the model: break-up, a rising top end.
-constexpr TwoWayParts kMeasuredTwoWayParts{0.82e-3, 6.8e-6,  12.0, 5.6e-6,
-                                           6.8e-6,  0.39e-3, 3.9,  1.5};
+constexpr TwoWayParts kTwoWayParts{2.2e-3, 1.8e-6, 3.9, 18e-6, 4.7e-6, 10.0, 22.0};
+// The measured curves differ from the model (the cone's break-up, the dome's rising top end): a
+// longer woofer coil with a larger shunt capacitor, a larger tweeter capacitor.
+constexpr TwoWayParts kMeasuredTwoWayParts{2.7e-3, 12e-6, 6.8, 12e-6, 5.6e-6, 12.0, 18.0};
+
+// A coil of the three-way with its winding resistance: the woofer's is a cored coil of thick wire,
+// the midrange's series coil an air coil like the part library's, the shunt coils are wound of
+// thin wire (in a shunt the resistance only adds to the driver's; the optimizer moves it little).
+struct ExampleCoil {
+    double henry, ohm;
+};
 
 struct ThreeWayParts {
-    double wooferCoil, wooferCap, zobelR, zobelC;
-    double midCap1, midCoil1, midCoil2, midCap2, midPadSeries, midPadShunt;
-    double domeCap1, domeCoil, domeCap2, domePadSeries, domePadShunt;
+    ExampleCoil wooferCoil;
+    double wooferShuntR, wooferShuntC;
+    double midCap1;
+    ExampleCoil midCoil1, midCoil2;
+    double midCap2, midPadSeries;
+    double domeCap1;
+    ExampleCoil domeCoil;
+    double domeCap2, domePadSeries, domePadShunt;
 };
-constexpr ThreeWayParts kThreeWayParts{4.7e-3, 56e-6,   6.8,    10e-6, 68e-6,
-                                       4.7e-3, 0.82e-3, 6.8e-6, 0.82,  27.0,
-                                       10e-6,  0.39e-3, 15e-6,  3.9,   4.7};
+constexpr ThreeWayParts kThreeWayParts{{10e-3, 0.3},   1.5,   39e-6, 82e-6,  {6.8e-3, 1.3},
+                                       {0.82e-3, 0.2}, 12e-6, 2.2,   3.9e-6, {0.33e-3, 0.5},
+                                       10e-6,          3.3,   4.7};
 
 // The active two-way: crossover, baffle-step shelf and a bell that fills the woofer's dip before
 // the crossover, tweeter gain (linear), its delay and a bell that takes out its rise near 4.7 kHz.
@@ -329,11 +342,13 @@ void mountTwoWayDrivers(TProjekt& p, const TChassis& woofer, const TChassis& dom
     mountExampleDriver(p, 1, dome, kEinbauIntegriert, 0.0, 0.0, high);
 }
 
-// Woofer: series coil and shunt capacitor, a second-order low-pass near 2 kHz whose coil, against
-// the voice coil's rising impedance, holds the woofer down where the baffle step would lift it;
-// Zobel across the driver. Tweeter: series capacitor, shunt
-// coil, then the L-pad of series and shunt resistor. The dome's acoustic centre lies ahead of the
-// cone's, so the pair sums in phase with both drivers connected alike.
+// Woofer: series coil and a small shunt capacitor, and a shunt of resistor and capacitor across the
+// driver; with the coil it makes a damped low-pass that, against the voice coil's rising
+// impedance, holds the woofer down from about 1 kHz where the baffle step would lift it, and keeps
+// the load flat. Tweeter: a first-order high-pass of one series capacitor, then the L-pad of series
+// and shunt resistor, which also sets the capacitor's corner; the dome's own roll-off below its
+// resonance adds the second order. The dome's acoustic centre lies ahead of the cone's, so the
+// pair sums in phase with both drivers connected alike.
 void placeTwoWayNetwork(TAmp& amp, const TwoWayParts& v) {
     ExampleGrid g(amp);
     g.rails();
@@ -347,8 +362,6 @@ void placeTwoWayNetwork(TAmp& amp, const TwoWayParts& v) {
     g.vertical(2, 2, kPartCapacitor, v.zobelC);
     g.wireDown(3, 2);
     g.vertical(0, 3, kPartCapacitor, v.domeCap);
-    g.vertical(1, 3, kPartCoil, v.domeCoil, coilResistance(v.domeCoil));
-    g.wireDown(2, 3);
     g.horizontal(1, 3, kPartWire);
     g.vertical(1, 4, kPartResistor, v.padSeries);
     g.horizontal(2, 4, kPartResistor, v.padShunt);
@@ -448,31 +461,28 @@ void buildThreeWayExample(TProjekt& p, int points) {
     const ThreeWayParts& v = kThreeWayParts;
     ExampleGrid g(p.amp[0]);
     g.rails();
-    // Woofer: second-order low-pass with a Zobel across the driver.
-    g.vertical(0, 0, kPartCoil, v.wooferCoil, coilResistance(v.wooferCoil));
-    g.vertical(1, 0, kPartCapacitor, v.wooferCap);
-    g.wireDown(2, 0);
+    // Woofer: second-order low-pass whose shunt capacitor carries a damping resistor, so that
+    // the slope stays gentle where the woofer hands over to the midrange.
+    g.vertical(0, 0, kPartCoil, v.wooferCoil.henry, v.wooferCoil.ohm);
     g.horizontal(1, 0, kPartWire);
     g.driver(1, 1, 0, kPolarityNormal);
     g.horizontal(1, 1, kPartWire);
-    g.vertical(1, 2, kPartResistor, v.zobelR);
-    g.vertical(2, 2, kPartCapacitor, v.zobelC);
+    g.vertical(1, 2, kPartResistor, v.wooferShuntR);
+    g.vertical(2, 2, kPartCapacitor, v.wooferShuntC);
     g.wireDown(3, 2);
-    // Midrange: second-order high-pass, second-order low-pass, L-pad; reversed.
+    // Midrange: second-order high-pass, second-order low-pass, series resistor; reversed.
     g.vertical(0, 3, kPartCapacitor, v.midCap1);
-    g.vertical(1, 3, kPartCoil, v.midCoil1, coilResistance(v.midCoil1));
+    g.vertical(1, 3, kPartCoil, v.midCoil1.henry, v.midCoil1.ohm);
     g.wireDown(2, 3);
-    g.horizontal(1, 3, kPartCoil, v.midCoil2, coilResistance(v.midCoil2));
+    g.horizontal(1, 3, kPartCoil, v.midCoil2.henry, v.midCoil2.ohm);
     g.vertical(1, 4, kPartCapacitor, v.midCap2);
     g.wireDown(2, 4);
     g.horizontal(1, 4, kPartResistor, v.midPadSeries);
-    g.vertical(1, 5, kPartResistor, v.midPadShunt);
-    g.wireDown(2, 5);
     g.horizontal(1, 5, kPartWire);
     g.driver(1, 6, 1, kPolarityReversed);
     // Tweeter: third-order high-pass, L-pad of series and shunt resistor; reversed.
     g.vertical(0, 7, kPartCapacitor, v.domeCap1);
-    g.vertical(1, 7, kPartCoil, v.domeCoil, coilResistance(v.domeCoil));
+    g.vertical(1, 7, kPartCoil, v.domeCoil.henry, v.domeCoil.ohm);
     g.wireDown(2, 7);
     g.horizontal(1, 7, kPartCapacitor, v.domeCap2);
     g.vertical(1, 8, kPartResistor, v.domePadSeries);

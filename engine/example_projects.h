@@ -11,13 +11,14 @@
 namespace sonora {
 
 // A two-way closed box: woofer in a 20 l box, dome tweeter, one amplifier and a passive
-// crossover at about 2 kHz on the grid: woofer low-pass that holds the baffle step down and a
-// Zobel, tweeter high-pass with an L-pad down to the woofer's level. `points` grid points.
+// crossover at about 2 kHz on the grid: a damped woofer low-pass that holds the baffle step down,
+// a first-order tweeter high-pass with an L-pad down to the woofer's level. `points` grid points.
 void buildTwoWayExample(TProjekt& p, int points = 250);
 
 // A three-way vented box in one cabinet: woofer in a 40 l vented box tuned to 38 Hz, midrange in
-// its own closed chamber, dome tweeter, one amplifier and a passive crossover with a Zobel on the
-// woofer, a band-pass for the midrange and level pads for midrange and tweeter.
+// its own closed chamber, dome tweeter, one amplifier and a passive crossover with a damped
+// low-pass for the woofer, a band-pass and a series resistor for the midrange and a third-order
+// high-pass with an L-pad for the tweeter.
 void buildThreeWayExample(TProjekt& p, int points = 250);
 
 // A subwoofer in a bandpass with two vents (kind 4), behind an

@@ -1,4 +1,4 @@
-// The optimizer window offscreen on a two-way project whose woofer low-pass is detuned: a run to
+// The optimizer window offscreen on a two-way project whose crossover is detuned: a run to
 // its end applied with "Ja", "Nein" restoring the project, the abort button, closing the main
 // window during a run, and the rating controls, weights window and thread monitor.
 #include <QAction>
@@ -35,12 +35,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kCalcTimeoutMs = 120000;         // sanitizer builds are slow
-constexpr int kRunTimeoutMs = 200000;          // a whole run on the small grid takes a few seconds
-constexpr int kStopBoundMs = 30000;            // abort and close return well within this
-constexpr int kSmallGrid = 40;                 // points
-const int kCoilSlot = verticalSlot(0, 0);      // woofer series coil
-const int kCapacitorSlot = verticalSlot(1, 0); // woofer shunt capacitor
+constexpr int kCalcTimeoutMs = 120000;    // sanitizer builds are slow
+constexpr int kRunTimeoutMs = 200000;     // a whole run on the small grid takes a few seconds
+constexpr int kStopBoundMs = 30000;       // abort and close return well within this
+constexpr int kSmallGrid = 40;            // points
+const int kCoilSlot = verticalSlot(0, 0); // woofer series coil
+// The tweeter's series capacitor: it sets the crossover, so the grade brings it back (the
+// woofer's small shunt capacitor, 1.8 µF, moves the grade too little for that).
+const int kCapacitorSlot = verticalSlot(0, 3);
 
 enum Answer { kYes = 1, kNo = 2, kCloseNo = 3 };
 
