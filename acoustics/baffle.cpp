@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "acoustics/baffle_driver_table.h"
 #include "acoustics/baffle_edges.h"
@@ -87,77 +87,99 @@ bool finiteRow(const Complex* row) {
     return ok;
 }
 
-// Everything one call builds before its frequency loop; a few MB, so on the heap.
+// Everything one call builds before its loops, shared read-only by the workers; on the heap.
 struct BaffleWork {
     EdgePoint points[kEdgePointCapacity];
-    PathList lists[kDirections];
-    DriverTable table;
+    DriverTable tables[kResultFreqs]; // the driver's own directivity per grid row
 };
 
-// out[n] = D[n] − 0.5·D90·E_n in front, 0.5·D90·E_n behind, 0.5·D90 in the baffle plane.
-void combine(const DriverTable& t, const PathList* lists, bool edges, double lambda, Complex* row) {
-    Complex half;
-    CScale(t.D90, kEdgeShare, half);
-    for (int n = 0; n < kDirections; ++n) {
-        if (n > kLastBehind && n <= kLastInPlane) {
-            row[n] = half;
-            continue;
+constexpr int kTableRowsPerChunk = 16; // driver tables are cheap: hand them out in blocks
+
+// The column of direction n over every grid row, with `list` as the worker's scratch:
+// out[i][n] = D[n] − 0.5·D90·E_n in front, 0.5·D90·E_n behind, 0.5·D90 in the baffle plane.
+// A direction's path list depends on nothing but the edge points and the wavelengths, so the
+// directions are independent of one another.
+void directionColumn(const BaffleWork& work, int n, bool edges, int rows, const double* freq,
+                     const BaffleTuning& tuning, PathList& list, BaffleResponse& out) {
+    if (n > kLastBehind && n <= kLastInPlane) {
+        for (int i = 0; i < rows; ++i) {
+            CScale(work.tables[i].D90, kEdgeShare, out[i][n]);
         }
-        const Complex e = edges ? SumEdges(lists[n], lambda) : Complex{0.0, 0.0};
-        Complex diffracted;
+        return;
+    }
+    if (edges) {
+        BuildPathList(list, work.points, n, tuning);
+    }
+    const bool behind = n > kLastFrontRing && n <= kLastBehind;
+    // Descending frequency: the merges shorten the list as the wavelength grows.
+    for (int i = rows - 1; i >= 0; --i) {
+        const double lambda = kSpeedOfSound / freq[i];
+        Complex e{0.0, 0.0};
+        if (edges) {
+            if (i % kMergeEvery == kMergeRow) {
+                MergePathList(list, lambda, tuning);
+            }
+            e = SumEdges(list, lambda);
+        }
+        const DriverTable& t = work.tables[i];
+        Complex half, diffracted;
+        CScale(t.D90, kEdgeShare, half);
         CMul(half, e, diffracted);
-        if (n > kLastFrontRing && n <= kLastBehind) {
-            row[n] = diffracted;
+        if (behind) {
+            out[i][n] = diffracted;
         } else {
-            CSub(t.D[n], diffracted, row[n]);
+            CSub(t.D[n], diffracted, out[i][n]);
         }
     }
 }
 
-// The frequency loop and the re-orientation; false when a value is not finite.
+// The driver tables, the direction columns and the re-orientation; false when a value is not
+// finite. Each entry of `out` is computed by one worker from shared read-only inputs, the same
+// operations in the same order whichever worker it is, so `ranges` does not change a bit.
 bool computeBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, int rows,
-                   const double* freq, int membranform, const BaffleTuning& tuning) {
+                   const double* freq, int membranform, const BaffleTuning& tuning,
+                   const ParallelRanges* ranges) {
     auto work = std::make_unique<BaffleWork>();
     const bool front = sw.direction >= 0;
     // Without any edge every weight is 0 and the edge sum vanishes: no sources are needed.
     const bool edges = front && anyEdge(sw);
     if (edges) {
         BuildEdgePoints(work->points, kEdgePointCapacity, sw, tuning);
-        for (int n = 0; n < kDirections; ++n) {
-            BuildPathList(work->lists[n], work->points, n, tuning);
-        }
     }
     const MembraneModel membrane(sw.swd, membranform);
-    std::optional<TestEnclosureModel> enclosure;
-    if (!front) {
-        enclosure.emplace(testEnclosureTable(sw.direction));
-    }
     const bool measured = usesMeasuredDirectivity(ch, sw.direction);
     const double width =
         rows > 1 ? kMeasuredSmoothing * (freq[1] - freq[0]) / freq[0] : 0.0; // relative
-
-    // Descending frequency: the merges shorten the lists as the wavelength grows.
-    for (int i = rows - 1; i >= 0; --i) {
-        const double lambda = kSpeedOfSound / freq[i];
-        if (edges && i % kMergeEvery == kMergeRow) {
-            for (PathList& list : work->lists) {
-                MergePathList(list, lambda, tuning);
+    forRanges(ranges, rows, kTableRowsPerChunk, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            if (measured) {
+                measuredTable(ch.Richt, freq[i], width, work->tables[i]);
+            } else {
+                membraneTable(membrane, sw.swd, membranform, kSpeedOfSound / freq[i],
+                              work->tables[i]);
             }
         }
-        DriverTable& t = work->table;
-        if (measured) {
-            measuredTable(ch.Richt, freq[i], width, t);
-        } else {
-            membraneTable(membrane, sw.swd, membranform, lambda, t);
-        }
-        if (front) {
-            combine(t, work->lists, edges, lambda, out[i]);
-        } else {
+    });
+
+    if (front) {
+        std::vector<PathList> lists(static_cast<std::size_t>(rangeWorkers(ranges)));
+        forRanges(ranges, kDirections, 1, [&](int worker, int begin, int end) {
+            for (int n = begin; n < end; ++n) {
+                directionColumn(*work, n, edges, rows, freq, tuning,
+                                lists[static_cast<std::size_t>(worker)], out);
+            }
+        });
+    } else {
+        const TestEnclosureModel enclosure(testEnclosureTable(sw.direction));
+        for (int i = rows - 1; i >= 0; --i) {
+            const DriverTable& t = work->tables[i];
             Complex e, diffracted;
-            e = enclosure->edges(lambda);
+            e = enclosure.edges(kSpeedOfSound / freq[i]);
             CMul(t.D90, e, diffracted);
             CSub(t.D[0], diffracted, out[i][0]);
         }
+    }
+    for (int i = 0; i < rows; ++i) {
         if (!finiteRow(out[i])) {
             return false;
         }
@@ -198,7 +220,8 @@ void CalcBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, 
 }
 
 void CalcBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, std::string& text,
-                int count, const double* freq, int membranform, const BaffleTuning& tuning) {
+                int count, const double* freq, int membranform, const BaffleTuning& tuning,
+                const ParallelRanges* ranges) {
     text.clear();
     fillTiny(out);
     text = checkBaffle(sw);
@@ -208,8 +231,9 @@ void CalcBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, 
     text = utf8ToLatin1(kMsgUnknown);
     bool ok = false;
     try {
-        ok = computeBaffle(out, sw, ch, baffleGridRows(freq, count), freq, membranform, tuning);
-    } catch (...) { // only the allocation of the work space can throw
+        ok = computeBaffle(out, sw, ch, baffleGridRows(freq, count), freq, membranform, tuning,
+                           ranges);
+    } catch (...) { // only the allocation of the work space and scratch can throw
         ok = false;
     }
     if (!ok) {

@@ -7,6 +7,7 @@
 
 #include "acoustics/baffle_response.h"
 #include "acoustics/baffle_tuning.h"
+#include "model/parallel_ranges.h"
 #include "model/records.h"
 
 namespace sonora {
@@ -21,9 +22,12 @@ namespace sonora {
 void CalcBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, std::string& text,
                 int count, const double* freq, int membranform);
 
-// The same with explicit tuning values (tests, developer tool previews).
+// The same with explicit tuning values (tests, developer tool previews). With `ranges`, the grid
+// rows of the driver's own directivity and then the 90 directions are spread over its workers;
+// every entry of `out` comes out the same bit for bit as without.
 void CalcBaffle(BaffleResponse& out, const TSchallwand& sw, const TChassis& ch, std::string& text,
-                int count, const double* freq, int membranform, const BaffleTuning& tuning);
+                int count, const double* freq, int membranform, const BaffleTuning& tuning,
+                const ParallelRanges* ranges = nullptr);
 
 // How many grid entries the callers pass as `count`.
 inline constexpr int kBaffleGridCount = 600;

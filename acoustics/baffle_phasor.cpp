@@ -16,6 +16,7 @@ bool fastPathFits(double k, double maxAbsS) {
 
 } // namespace
 
+SONORA_SIMD_CLONES
 Complex phasorSum(const double* s, const double* w, int count, double k, double maxAbsS) {
     double sumCos = 0.0, sumSin = 0.0;
     int i = 0;
@@ -50,6 +51,7 @@ Complex phasorSum(const double* s, const double* w, int count, double k, double 
     return Complex{sumCos, -sumSin};
 }
 
+SONORA_SIMD_CLONES
 double cosineSum(const double* s, const double* w, int count, double k, double maxAbsS) {
     double sum = 0.0;
     int i = 0;

@@ -1,7 +1,7 @@
 // Phasor sums of the baffle model: the sum of w·e^(-j·k·s) over many sources.
 //
 // Written so the compiler vectorises it: no branches, the shared sine-cosine kernel, fixed partial
-// sums.
+// sums; compiled for AVX-512, AVX2 and the baseline with the same bits (SONORA_SIMD_CLONES).
 #pragma once
 
 #include "model/complex.h"

@@ -87,14 +87,16 @@ BENCHMARK(BM_IncrementalCapacitorChange)
     ->UseRealTime();
 
 // The stages alone on the three-way's computed run object (the worker is idle meanwhile).
+// The argument is the pool size as for the whole run: with 2, the driver's directions are spread
+// over both threads (no other baffle stage is pending, so none is computed ahead).
 void BM_StageBaffleOneDriver(benchmark::State& state) {
-    Session s(buildThreeWayExample);
+    Session s(buildThreeWayExample, static_cast<int>(state.range(0)));
     s.calcAll(state);
     for (auto _ : state) {
         CalcBaffle(*s.calc, 0);
     }
 }
-BENCHMARK(BM_StageBaffleOneDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageBaffleOneDriver)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StageDriver(benchmark::State& state) {
     Session s(buildThreeWayExample);

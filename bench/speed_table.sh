@@ -68,7 +68,9 @@ incr_new=$(value engine BM_IncrementalCapacitorChange/2 real_time)
 box_old=$(value engine BM_StageBoxThreeDrivers/1 real_time)
 box_new=$(value engine BM_StageBoxThreeDrivers/2 real_time)
 [ "$box_new" != "-" ] || box_new=$(value engine BM_StageBoxThreeDrivers real_time)
-baffle_new=$(value baffle BM_StageBaffleOneDriver real_time)
+baffle_old=$(value baffle BM_StageBaffleOneDriver/1 real_time)
+baffle_new=$(value baffle BM_StageBaffleOneDriver/2 real_time)
+[ "$baffle_new" != "-" ] || baffle_new=$(value baffle BM_StageBaffleOneDriver real_time)
 cli_cpu=$(value cli BM_CliCalcThreeWayProcess/iterations:5 cpu_s)
 cli_peak=$(value cli BM_CliCalcThreeWayProcess/iterations:5 \
     peak_MiB)
@@ -84,7 +86,7 @@ echo
 echo "| figure | before | now | ratio (> 1 better) | target |"
 echo "|---|---|---|---|---|"
 row "full three-way run, wall" "$(measuredOr "$full_old" 126)" "$full_new" ms "≤ 50 ms" lower
-row "baffle stage per driver" 19.3 "$baffle_new" ms "≤ 8 ms" lower
+row "baffle stage per driver" "$(measuredOr "$baffle_old" 19.3)" "$baffle_new" ms "≤ 8 ms" lower
 row "box stage, 3 drivers, interactive sphere step" "$(measuredOr "$box_old" 31.8)" "$box_new" ms \
     "≤ 12 ms" lower
 row "incremental change of one capacitor" "$(measuredOr "$incr_old" 52)" "$incr_new" ms "≤ 15 ms" \

@@ -10,11 +10,12 @@
 
 namespace sonora {
 
-// When the first of several pending baffle stages runs, it computes all of them at once on the
-// pool into these entries; each stage then takes its own entry at its turn, so the results, status
-// texts and progress come out one stage at a time as without the pool. An entry holds the inputs
-// it was made from and is used only while they are the same bit for bit, so a request that
-// changes the project in between makes the stage compute afresh.
+// When the first of several pending baffle stages runs, it computes them on the pool, one driver
+// per thread, as many as fill whole rounds of its threads, into these entries; each stage then
+// takes its own entry at its turn, so the results, status texts and progress come out one stage at
+// a time as without the pool. An entry holds the inputs it was made from and is used only while
+// they are the same bit for bit, so a request that changes the project in between makes the stage
+// compute afresh.
 struct BaffleAhead {
     struct Entry {
         TSchallwand sw;

@@ -1,6 +1,8 @@
 // The baffle stage: diffraction of each driver's baffle in 90 directions, for its front sound and
-// for its rear sound (the vent), computed straight into the run's result, or, with a worker pool,
-// for all pending drivers at once at the first one's turn (see baffle_ahead.h).
+// for its rear sound (the vent), computed straight into the run's result. With a worker pool of n
+// threads, pending drivers are computed n at a time, one per thread, at the first one's turn (see
+// baffle_ahead.h), as long as they fill every thread; a driver left over has its directions
+// spread over the pool at its own turn.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,14 +27,15 @@ bool sameBytes(const void* a, const void* b, std::size_t n) {
 }
 
 // The baffle of driver `chassis`, front and rear, and its status text. Every value written depends
-// only on the driver's baffle, its directional data, the grid and the tuning: the computation
-// first fills all of `front` and then copies it to all of `rear`.
+// only on the driver's baffle, its directional data, the grid and the tuning, not on `ranges`:
+// the computation first fills all of `front` and then copies it to all of `rear`.
 std::string computeBaffleOf(const TProjekt& p, int chassis, const BaffleTuning& tuning,
-                            BaffleResponse& front, BaffleResponse& rear) {
+                            BaffleResponse& front, BaffleResponse& rear,
+                            const ParallelRanges* ranges) {
     const TSchallwand& sw = p.schallwand[chassis];
     const TChassis& ch = p.chassis[chassis];
     std::string text;
-    CalcBaffle(front, sw, ch, text, kBaffleGridCount, p.freq, ch.membranform, tuning);
+    CalcBaffle(front, sw, ch, text, kBaffleGridCount, p.freq, ch.membranform, tuning, ranges);
     for (int i = 0; i < kResultFreqs; ++i) {
         for (int n = 0; n < kDirections; ++n) {
             rear[i][n] = front[i][n];
@@ -54,8 +57,11 @@ bool entryFits(const BaffleAhead::Entry& e, const TProjekt& p, int chassis,
            sameBytes(e.freq, p.freq, sizeof e.freq) && sameBytes(&e.tuning, &tuning, sizeof tuning);
 }
 
-// Computes on the pool the baffles of `chassis` and of every later driver whose baffle stage is
-// pending, unless fewer than two are. Returns false when nothing was computed ahead.
+// Computes on the pool, one driver per thread, the baffles of `chassis` and of the next drivers
+// whose baffle stage is pending, as many as fill whole rounds of the pool's threads. Returns false
+// when fewer drivers than threads are pending: then nothing is computed ahead, and each of them
+// spreads its own directions over the pool instead (a round with an idle thread would take as
+// long as a full one).
 bool computeAhead(TCalcThread& calc, int chassis, const BaffleTuning& tuning) {
     const TProjekt& p = *calc.aktProjekt;
     const int nChassis = p.nChassis < kMaxChassis ? p.nChassis : kMaxChassis;
@@ -65,9 +71,11 @@ bool computeAhead(TCalcThread& calc, int chassis, const BaffleTuning& tuning) {
             drivers.push_back(j);
         }
     }
-    if (drivers.size() < 2) {
+    const std::size_t threads = static_cast<std::size_t>(calc.pool()->workers());
+    if (drivers.size() < threads) {
         return false;
     }
+    drivers.resize(drivers.size() / threads * threads);
     if (!calc.baffleAhead) {
         calc.baffleAhead = std::make_unique<BaffleAhead>();
     }
@@ -77,6 +85,7 @@ bool computeAhead(TCalcThread& calc, int chassis, const BaffleTuning& tuning) {
             ahead.entries[j] = std::make_unique<BaffleAhead::Entry>();
         }
     }
+    // Each thread computes its drivers alone: the pool takes one caller at a time.
     calc.pool()->parallelFor(static_cast<int>(drivers.size()), 1, [&](int, int begin, int end) {
         for (int k = begin; k < end; ++k) {
             const int j = drivers[static_cast<std::size_t>(k)];
@@ -85,7 +94,7 @@ bool computeAhead(TCalcThread& calc, int chassis, const BaffleTuning& tuning) {
             e.ch = p.chassis[j];
             std::memcpy(e.freq, p.freq, sizeof e.freq);
             e.tuning = tuning;
-            e.text = computeBaffleOf(p, j, tuning, e.front, e.rear);
+            e.text = computeBaffleOf(p, j, tuning, e.front, e.rear, nullptr);
         }
     });
     return true;
@@ -102,7 +111,9 @@ void CalcBaffle(TCalcThread& calc, int chassis) {
     auto& rear = calc.Res->fgang_sw[chassis][1];
     const BaffleTuning tuning = baffleTuning(); // one set for the whole stage
     WorkerPool* pool = calc.pool();
+    ParallelRanges ranges;
     if (pool != nullptr && pool->workers() > 1) {
+        ranges = pool->ranges();
         std::unique_ptr<BaffleAhead::Entry>* slot =
             calc.baffleAhead ? &calc.baffleAhead->entries[chassis] : nullptr;
         if ((slot == nullptr || !*slot || !entryFits(**slot, p, chassis, tuning)) &&
@@ -117,7 +128,7 @@ void CalcBaffle(TCalcThread& calc, int chassis) {
             return;
         }
     }
-    const std::string text = computeBaffleOf(p, chassis, tuning, front, rear);
+    const std::string text = computeBaffleOf(p, chassis, tuning, front, rear, &ranges);
     calc.CalcStruct.bfgang_sw[chassis].assign(text);
 }
 

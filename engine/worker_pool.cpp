@@ -61,6 +61,12 @@ void WorkerPool::parallelFor(int count, int chunk, const ChunkFunction& fn) {
     }
 }
 
+ParallelRanges WorkerPool::ranges() {
+    return ParallelRanges{workers_, [this](int count, int chunk, const ChunkFunction& fn) {
+                              parallelFor(count, chunk, fn);
+                          }};
+}
+
 void WorkerPool::runChunks(int worker) {
     for (;;) {
         const std::int64_t start = next_.fetch_add(chunk_);

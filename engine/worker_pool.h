@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/parallel_ranges.h"
+
 namespace sonora {
 
 // Most worker threads a run object asks for, however many cores the machine has: the stages split
@@ -22,12 +24,14 @@ int automaticPoolSize();
 
 // `workers` threads share the work of parallelFor; the caller's thread is one of them, so a pool of
 // size n starts n - 1 threads, and a pool of size 1 starts none and runs the plain loop. One thread
-// at a time may call parallelFor (the run object's worker); the pool is not re-entrant.
+// at a time may call parallelFor (the run object's worker); the pool is not re-entrant: work handed
+// to parallelFor must not call it again, but runs its own inner loops plainly (the baffles computed
+// ahead, one per thread, do so).
 class WorkerPool {
 public:
     // Called with (worker, begin, end): handle indices begin … end - 1. `worker` is 0 … workers()-1
     // and is the same for every chunk one thread takes, so per-worker scratch can be indexed by it.
-    using ChunkFunction = std::function<void(int worker, int begin, int end)>;
+    using ChunkFunction = ParallelRanges::Function;
 
     // `onThreadStart` runs first in each started thread (e.g. to lower its priority).
     explicit WorkerPool(int workers, std::function<void()> onThreadStart = {});
@@ -43,6 +47,10 @@ public:
     // first one is thrown again here once all running chunks have ended. With one worker, fn is
     // called once with (0, 0, count) on the calling thread.
     void parallelFor(int count, int chunk, const ChunkFunction& fn);
+
+    // parallelFor for code that does not know the pool (the acoustics below the engine); valid
+    // while the pool lives, with the same single caller rule.
+    ParallelRanges ranges();
 
 private:
     void threadLoop(int worker);

@@ -61,6 +61,27 @@ inline void fastSinCos(double x, double& sinX, double& cosX) {
     cosX = std::bit_cast<double>(((c & ~swap) | (s & swap)) ^ cosSign);
 }
 
+// Put before a function whose loop over fastSinCos is hot: on x86-64 Linux the compiler makes one
+// copy for AVX-512, one for AVX2 and one for the baseline, and the loader picks the best the
+// processor has (eight lanes of partial sums fill one AVX-512 register). The copies give the same
+// bits only while no multiply and add is fused into one instruction, which AVX-512 would allow:
+// a file that uses this is compiled with -ffp-contract=off (see CMakeLists.txt). Sanitizer builds
+// keep the baseline only: the loader runs the copy-picking function before the sanitizer's runtime
+// is set up, and the instrumented function crashes there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SONORA_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
+#define SONORA_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(SONORA_SANITIZED_BUILD)
+#define SONORA_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define SONORA_SIMD_CLONES
+#endif
+
 // c[i] = cos x[i], s[i] = sin x[i] for i < n with fastSinCos, in a loop the compiler vectorises.
 // The box stage's phases stay far below kFastPhaseLimit (k·path < 1e5); a non-finite x gives NaN.
 // Relies on strict IEEE arithmetic (no fast-math).

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acoustics/baffle_driver_table.h"
 #include "acoustics/baffle_membrane.h"
 #include "acoustics/direction_set.h"
+#include "engine/worker_pool.h"
 #include "storage/latin1.h"
 #include "tests/acoustics/baffle_test_support.h"
 
@@ -382,6 +388,102 @@ TEST(BaffleModel, TestEnclosuresGiveTheAxisOnly) {
         EXPECT_EQ(cx(other->rows[i][0]), cx(large->rows[i][0]));
     }
     EXPECT_NE(cx(small->rows[5][0]), cx(large->rows[5][0]));
+}
+
+// Hands the ranges out on the calling thread in a seeded random order, as `workers` workers taking
+// turns: a direction or a grid row that depended on another one, or on scratch an earlier range
+// of the same worker left behind, would come out different.
+ParallelRanges scrambledRanges(int workers, unsigned seed) {
+    return ParallelRanges{
+        workers, [workers, seed](int count, int chunk, const ParallelRanges::Function& fn) {
+            std::vector<std::pair<int, int>> parts;
+            for (int b = 0; b < count; b += chunk) {
+                parts.emplace_back(b, std::min(b + chunk, count));
+            }
+            std::mt19937 random(seed);
+            std::shuffle(parts.begin(), parts.end(), random);
+            for (std::size_t k = 0; k < parts.size(); ++k) {
+                fn(static_cast<int>(k) % workers, parts[k].first, parts[k].second);
+            }
+        }};
+}
+
+// Spreading the grid rows and the directions over workers changes no bit of any entry and no
+// status text: on two and three pool threads and in scrambled orders, for every kind of baffle.
+TEST(BaffleModel, SpreadOverWorkersGivesThePlainResultBitForBit) {
+    const auto f = grid(20.0, 20000.0, 250);
+    const auto measured = measuredDriver(19);
+    const auto cone = std::make_unique<TChassis>();
+    struct Case {
+        const char* name;
+        TSchallwand sw;
+        const TChassis* ch;
+        int membranform;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"bevelled cone", bevelledBaffle(), cone.get(), 1});
+    cases.push_back({"bevelled dome", bevelledBaffle(), cone.get(), 0});
+    cases.push_back({"centred, measured", centredBaffle(), measured.get(), 1});
+    TSchallwand sw = bevelledBaffle();
+    setEdges(sw, false);
+    cases.push_back({"no edges", sw, cone.get(), 1});
+    sw = bevelledBaffle();
+    sw.beugo = false; // one edge off: its points keep weight 0 in every list
+    cases.push_back({"three edges", sw, cone.get(), 1});
+    for (int d : {1, 2, 3, 4, 5, -2, -3}) {
+        sw = bevelledBaffle();
+        sw.direction = static_cast<std::int8_t>(d);
+        cases.push_back({"direction", sw, cone.get(), 1});
+    }
+    sw = bevelledBaffle();
+    sw.swb = sw.swh = kInf; // passes the checks, fails in the computation
+    cases.push_back({"infinite baffle", sw, cone.get(), 1});
+    sw = bevelledBaffle();
+    sw.swd = -1.0;
+    cases.push_back({"check message", sw, cone.get(), 1});
+
+    WorkerPool two(2), three(3);
+    const ParallelRanges runners[] = {two.ranges(), three.ranges(), scrambledRanges(4, 1),
+                                      scrambledRanges(3, 2)};
+    auto plain = makeResponse(), spread = makeResponse();
+    for (const Case& c : cases) {
+        std::string plainText;
+        CalcBaffle(plain->rows, c.sw, *c.ch, plainText, kBaffleGridCount, f.data(), c.membranform,
+                   baffleTuning());
+        for (std::size_t k = 0; k < std::size(runners); ++k) {
+            std::memset(spread->rows, 0xAB, sizeof spread->rows); // no leftovers of the last case
+            std::string text;
+            CalcBaffle(spread->rows, c.sw, *c.ch, text, kBaffleGridCount, f.data(), c.membranform,
+                       baffleTuning(), &runners[k]);
+            EXPECT_EQ(text, plainText) << c.name << " " << c.sw.direction << " " << k;
+            EXPECT_EQ(std::memcmp(plain->rows, spread->rows, sizeof plain->rows), 0)
+                << c.name << " " << c.sw.direction << " " << k;
+        }
+    }
+}
+
+// A runner that fails half way (as a pool whose scratch cannot be allocated would) leaves no
+// half-computed pattern: the unknown-failure text and every entry tiny, and nothing thrown.
+TEST(BaffleModel, AFailingRunnerGivesTheFailureText) {
+    const auto f = grid(20.0, 20000.0, 50);
+    int calls = 0;
+    const ParallelRanges failing{
+        2, [&calls](int count, int chunk, const ParallelRanges::Function& fn) {
+            for (int b = 0; b < count; b += chunk) {
+                if (++calls > 3) {
+                    throw std::runtime_error("no memory");
+                }
+                fn(b % 2, b, std::min(b + chunk, count));
+            }
+        }};
+    auto r = makeResponse();
+    std::string text;
+    auto ch = std::make_unique<TChassis>();
+    EXPECT_NO_THROW(CalcBaffle(r->rows, bevelledBaffle(), *ch, text, kBaffleGridCount, f.data(), 1,
+                               baffleTuning(), &failing));
+    EXPECT_GT(calls, 3);
+    EXPECT_EQ(text, kUnknown);
+    EXPECT_TRUE(allTiny(*r));
 }
 
 } // namespace

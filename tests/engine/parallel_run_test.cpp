@@ -208,6 +208,70 @@ TEST(ParallelRun, IncrementalChangesGiveTheSequentialResultBitForBit) {
     expectSameRun(sequential, pooled, "mounting");
 }
 
+// One driver (the subwoofer): its baffle stage has nothing to share a round with, so it spreads
+// its own directions over the pool, in the full run and in each change that reruns the baffle (its
+// geometry, an edge switched off, its radiating direction, a test enclosure, a failing geometry and
+// back).
+TEST(ParallelRun, OneDriverSpreadsItsBaffleAndGivesTheSequentialResultBitForBit) {
+    auto p = std::make_unique<TProjekt>();
+    for (int size : {2, 3}) {
+        TProjekt& q = *p;
+        buildSubwooferBandpassExample(q, 250);
+        ASSERT_EQ(q.nChassis, 1);
+        RunObject sequential(1);
+        RunObject pooled(size);
+        sequential.all(q);
+        pooled.all(q);
+        const std::string tag = std::to_string(size) + " workers, ";
+        ASSERT_EQ(std::string(sequential.calc->CalcStruct.bfgang_sw[0].view()), "OK");
+        expectSameRun(sequential, pooled, tag + "first run");
+        const auto change = [&](const std::string& what) {
+            sequential.changed(q);
+            pooled.changed(q);
+            expectSameRun(sequential, pooled, tag + what);
+        };
+        q.schallwand[0].swa += 0.03;
+        change("baffle height");
+        q.schallwand[0].beugo = false;
+        change("one edge off");
+        q.schallwand[0].direction = 2;
+        change("radiating sideways");
+        q.schallwand[0].direction = -2;
+        change("test enclosure");
+        q.schallwand[0].direction = 0;
+        q.schallwand[0].swd = -1.0;
+        change("failing geometry");
+        ASSERT_NE(std::string(pooled.calc->CalcStruct.bfgang_sw[0].view()), "OK");
+        q.schallwand[0].swd = 0.2;
+        change("back");
+    }
+}
+
+// Three drivers on two threads: the first two are computed in one round ahead, the third spreads
+// its directions; on three threads all three go in one round; on four none is computed ahead.
+// Changing two of the baffles then reruns two stages, and changing one of them one.
+TEST(ParallelRun, BafflesAheadAndSpreadBafflesTogetherGiveTheSequentialResult) {
+    auto p = std::make_unique<TProjekt>();
+    RunObject sequential(1);
+    for (int size : {2, 3, 4}) {
+        buildThreeWayExample(*p, 250);
+        RunObject pooled(size);
+        sequential.all(*p);
+        pooled.all(*p);
+        const std::string tag = std::to_string(size) + " workers, ";
+        expectSameRun(sequential, pooled, tag + "first run");
+        p->schallwand[0].swa += 0.01;
+        p->schallwand[2].swvert += 0.02;
+        sequential.changed(*p);
+        pooled.changed(*p);
+        expectSameRun(sequential, pooled, tag + "two baffles");
+        p->schallwand[1].swa += 0.01;
+        sequential.changed(*p);
+        pooled.changed(*p);
+        expectSameRun(sequential, pooled, tag + "one baffle");
+    }
+}
+
 TEST(ParallelRun, BoxStageWithAPoolEqualsThePlainLoopAndKeepsTheFaultFrequency) {
     auto p = std::make_unique<TProjekt>();
     buildThreeWayExample(*p, 250);
