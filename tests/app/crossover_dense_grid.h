@@ -3,12 +3,12 @@
 // among the longest the editor shows.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/example_projects.h"
 #include "model/crossover_grid.h"
 #include "model/records.h"
+#include "tests/support/first_example_designs.h"
 
 namespace sonora::test {
 
@@ -46,49 +46,11 @@ inline void fillEveryGridSlot(TPart (&weiche)[kPartSlots], bool overWires = fals
     }
 }
 
-// The three-way example's first crossover, kept here as it was so that the dense grids do not
-// change with the example's design: woofer low-pass with a Zobel, midrange band-pass with an
-// L-pad, tweeter third-order high-pass with an L-pad, on the same slots and with the same values.
-inline void firstThreeWayCrossover(TAmp& amp) {
-    const auto coil = [](double henry) { return 0.18 * std::sqrt(henry / 0.47e-3); }; // Ohm
-    ExampleGrid g(amp);
-    g.rails();
-    g.vertical(0, 0, kPartCoil, 4.7e-3, coil(4.7e-3));
-    g.vertical(1, 0, kPartCapacitor, 56e-6);
-    g.wireDown(2, 0);
-    g.horizontal(1, 0, kPartWire);
-    g.driver(1, 1, 0, kPolarityNormal);
-    g.horizontal(1, 1, kPartWire);
-    g.vertical(1, 2, kPartResistor, 6.8);
-    g.vertical(2, 2, kPartCapacitor, 10e-6);
-    g.wireDown(3, 2);
-    g.vertical(0, 3, kPartCapacitor, 68e-6);
-    g.vertical(1, 3, kPartCoil, 4.7e-3, coil(4.7e-3));
-    g.wireDown(2, 3);
-    g.horizontal(1, 3, kPartCoil, 0.82e-3, coil(0.82e-3));
-    g.vertical(1, 4, kPartCapacitor, 6.8e-6);
-    g.wireDown(2, 4);
-    g.horizontal(1, 4, kPartResistor, 0.82);
-    g.vertical(1, 5, kPartResistor, 27.0);
-    g.wireDown(2, 5);
-    g.horizontal(1, 5, kPartWire);
-    g.driver(1, 6, 1, kPolarityReversed);
-    g.vertical(0, 7, kPartCapacitor, 10e-6);
-    g.vertical(1, 7, kPartCoil, 0.39e-3, coil(0.39e-3));
-    g.wireDown(2, 7);
-    g.horizontal(1, 7, kPartCapacitor, 15e-6);
-    g.vertical(1, 8, kPartResistor, 3.9);
-    g.horizontal(2, 8, kPartResistor, 4.7);
-    g.wireDown(2, 9);
-    g.driver(2, 8, 2, kPolarityReversed);
-    g.finish();
-}
-
-// The three-way example's drivers on that crossover with every grid slot holding a part; with
-// `overWires` its wires give way to parts too, so that every slot has a text.
+// The three-way example's first design (fixed, so the dense grids do not change with the shipped
+// design) with every grid slot holding a part; with `overWires` its wires give way to parts too,
+// so that every slot has a text.
 inline void denseThreeWay(TProjekt& p, bool overWires = false) {
-    buildThreeWayExample(p, 6);
-    firstThreeWayCrossover(p.amp[0]);
+    buildFirstThreeWayDesign(p, 6);
     fillEveryGridSlot(p.amp[0].weiche, overWires);
 }
 
